@@ -101,7 +101,9 @@ TEST(ProxyTunnelTest, OfxPostGoesThroughEveryFirewallType) {
     ASSERT_EQ(client.Post(Url(origin.port()), body), 0) << client.GetLastError() << "\n" << proxy->Log();
     EXPECT_TRUE(client.Body() == body);
     EXPECT_TRUE(client.events.Saw("Status(Firewall connection complete.,0)"));
-    if (c.logged != nullptr) EXPECT_NE(proxy->Log().find(c.logged), std::string::npos) << proxy->Log();
+    if (c.logged != nullptr) {
+      EXPECT_NE(proxy->Log().find(c.logged), std::string::npos) << proxy->Log();
+    }
   }
 }
 
@@ -116,7 +118,9 @@ TEST(ProxyTunnelTest, PlainProxyAndProxySslTunnelThroughTinyproxy) {
     ORVELAN_REQUIRE_PROXY(proxy);
     HttpViaProxy client;
     client.Proxy(proxy->port(), basic ? "proxyuser" : "", basic ? "proxypass" : "");
-    if (basic) EXPECT_EQ(client.Get("ProxyAuthorization"), "Basic cHJveHl1c2VyOnByb3h5cGFzcw==");
+    if (basic) {
+      EXPECT_EQ(client.Get("ProxyAuthorization"), "Basic cHJveHl1c2VyOnByb3h5cGFzcw==");
+    }
     ASSERT_EQ(client.Post(Url(origin.port()), body), 0) << client.GetLastError() << "\n" << proxy->Log();
     EXPECT_TRUE(client.Body() == body);
     if (!basic) continue;
@@ -262,7 +266,9 @@ TEST(ProxyTunnelTest, NtlmProxyGetsOneRetry) {
       EXPECT_STREQ(client.GetLastError(), "HTTP protocol error. 407 Proxy Authentication Required.");
     }
     const std::string log = proxy->Log();
-    if (c.logged != nullptr) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (c.logged != nullptr) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
     const std::string request = "POST " + Url(origin.port(), c.host);
     EXPECT_NE(log.find(request + " body=0 proxy-authorization=NTLM "), std::string::npos) << log;
     const std::string second = request + " body=" + std::to_string(body.size()) + " proxy-authorization=";
